@@ -273,8 +273,8 @@ void putBytes(Cursor &out, const QByteArray &bytes)
 void appendRecordJson(QByteArray &out, const FileItem &item)
 {
     thread_local Encoded encoded;
-    const QByteArray &path = item.path();
-    const QByteArrayView name = QByteArrayView(path).sliced(path.lastIndexOf('/') + 1);
+    const QByteArray path = item.path();
+    const QByteArrayView name = item.nameView();
     // Pooled and kind strings cost nothing to fetch, so their room is their length.
     const QByteArray *ext = item.extId() != StringPool::kNone ? &encoded.pooled(item.extId()) : nullptr;
     const QString unpooledExt = ext ? QString() : item.ext();

@@ -31,7 +31,7 @@ std::optional<CleanupKind> cardOf(const FileItem &item, Millis now, const QByteA
         return CleanupKind::screenshots;
     if (item.kind() == Kind::video && item.size() >= Cleanup::kBigVideo && age > Cleanup::kVideoAge)
         return CleanupKind::videos;
-    if (isInside(item.path(), downloads) && age > Cleanup::kDownloadAge)
+    if (item.isInside(downloads) && age > Cleanup::kDownloadAge)
         return CleanupKind::downloads;
     return std::nullopt;
 }

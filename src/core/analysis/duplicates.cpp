@@ -108,18 +108,6 @@ std::optional<QString> cachedDigest(const FileItem &item, Part part, qint64 limi
                                     bool *cold);
 void remember(const FileItem &item, Part part, const QString &digest);
 
-// The folder part of a path ("/" for a file at the root) and its name in it.
-QByteArrayView folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return QByteArrayView(path).first(slash > 0 ? slash : 1);
-}
-
-const char *nameOf(const QByteArray &path)
-{
-    return path.constData() + path.lastIndexOf('/') + 1;
-}
-
 // Fills `out[i]` with the digest of `items[i]` for every i of `work`, taking
 // the work in the order given, a batch of files of one folder at a time:
 // each file is opened by its name in the open folder, not by its whole path.
@@ -130,9 +118,9 @@ bool digestAll(const std::vector<FileItem> &items, const std::vector<int> &work,
 {
     std::vector<std::vector<int>> batches;
     {
-        QHash<QByteArrayView, size_t> open; // the folder's batch still taking files
+        QHash<quint32, size_t> open; // the folder's batch still taking files
         for (int i : work) {
-            const QByteArrayView folder = folderOf(items[size_t(i)].path());
+            const quint32 folder = items[size_t(i)].folderId();
             const auto found = open.constFind(folder);
             if (found != open.cend() && batches[*found].size() < kBatchFiles) {
                 batches[*found].push_back(i);
@@ -159,12 +147,12 @@ bool digestAll(const std::vector<FileItem> &items, const std::vector<int> &work,
     run = [&] {
         for (size_t k = next++; k < batches.size(); k = next++) {
             const std::vector<int> &batch = batches[k];
-            const QByteArray folder = folderOf(items[size_t(batch.front())].path()).toByteArray();
-            const int dirfd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            const QByteArray &folder = items[size_t(batch.front())].folder();
+            const int dirfd = folder.isEmpty() ? -1 : ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             for (int i : batch) {
                 const FileItem &item = items[size_t(i)];
                 bool waited = false;
-                out[size_t(i)] = dirfd >= 0 ? cachedDigest(item, part, limit, dirfd, nameOf(item.path()), &waited)
+                out[size_t(i)] = dirfd >= 0 ? cachedDigest(item, part, limit, dirfd, item.nameView().data(), &waited)
                                             : std::nullopt;
                 if (waited && !cold.exchange(true))
                     moreReaders();
@@ -712,7 +700,7 @@ QList<Duplicates::Bucket> Duplicates::bucket(const QList<FileItem> &items, std::
 
 Duplicates::Rank Duplicates::rank(const FileItem &item, const QByteArray &downloads)
 {
-    return Rank{isInside(item.path(), downloads) ? 1 : 0, looksLikeCopy(item.name()) ? 1 : 0,
+    return Rank{item.isInside(downloads) ? 1 : 0, looksLikeCopy(item.name()) ? 1 : 0,
                 item.created()};
 }
 

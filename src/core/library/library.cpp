@@ -195,7 +195,7 @@ QList<FileItem> Library::items(const QByteArray &folder) const
     const QByteArray prefix = withSlash(folder);
     QList<FileItem> out;
     for (const FileItem &item : m_items)
-        if (item.path().startsWith(prefix))
+        if (item.pathStartsWith(prefix))
             out.append(item);
     return out;
 }

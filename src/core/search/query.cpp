@@ -13,12 +13,13 @@ bool admits(const QueryMatcher &matcher, const FileItem &item, const OcrTexts &o
     if (!checkTerms || matcher.termCount() == 0)
         return true;
     std::string name;
-    const QByteArray &path = item.path();
-    TextFold::appendName(QByteArrayView(path).sliced(path.lastIndexOf('/') + 1), name);
-    const auto text = ocr.constFind(item.path());
+    TextFold::appendName(item.nameView(), name);
+    // Most records have neither text nor labels: their path is not made.
+    const QByteArray path = ocr.isEmpty() && subjects.isEmpty() ? QByteArray() : item.path();
+    const auto text = ocr.constFind(path);
     std::string foldedText;
     bool textFolded = false;
-    const auto labels = subjects.constFind(item.path());
+    const auto labels = subjects.constFind(path);
     for (qsizetype i = 0; i < matcher.termCount(); ++i) {
         if (matcher.inFolded(i, name))
             continue;

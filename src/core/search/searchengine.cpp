@@ -45,15 +45,26 @@ SearchEngine::Outcome widen(const Query &query, const QList<FileItem> &local, co
     // Only the handful of paths found are looked up, so the catalog and the
     // local result are each read once instead of being made into dictionaries.
     QHash<QByteArray, qsizetype> wanted;
-    for (const QByteArray &path : found)
+    // A record's path is made only when its folder holds something found.
+    QSet<quint32> folders;
+    for (const QByteArray &path : found) {
         wanted.insert(path, -1);
+        if (const std::optional<quint32> folder = FolderPool::find(FolderPool::folderOf(path)))
+            folders.insert(*folder);
+    }
     QSet<QByteArray> shown;
     if (!wanted.isEmpty()) {
-        for (const FileItem &item : local)
-            if (wanted.contains(item.path()))
-                shown.insert(item.path());
+        for (const FileItem &item : local) {
+            if (!folders.contains(item.folderId()))
+                continue;
+            QByteArray path = item.path();
+            if (wanted.contains(path))
+                shown.insert(std::move(path));
+        }
         qsizetype left = wanted.size();
         for (qsizetype i = 0; i < catalog.items.size() && left > 0; ++i) {
+            if (!folders.contains(catalog.items.at(i).folderId()))
+                continue;
             const auto slot = wanted.find(catalog.items.at(i).path());
             if (slot != wanted.end() && *slot < 0) {
                 *slot = i; // the first record of a path wins

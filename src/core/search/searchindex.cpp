@@ -18,12 +18,6 @@ constexpr qsizetype kParallelFrom = 65536;
 // Answers kept: enough for the prefixes of a word typed and deleted.
 constexpr size_t kAnswers = 12;
 
-// The last path component, without copying it out of the path.
-QByteArrayView nameOf(const FileItem &item)
-{
-    const QByteArray &path = item.path();
-    return QByteArrayView(path).sliced(path.lastIndexOf('/') + 1);
-}
 
 } // namespace
 
@@ -86,7 +80,7 @@ SearchIndex::SearchIndex(const QList<FileItem> &items, const OcrTexts &ocr, cons
             const FileItem &item = items.at(i);
             names->facts[size_t(i)] = QueryMatcher::factsOf(item);
             names->offsets[size_t(i)] = qsizetype(slice.folded.size());
-            TextFold::appendName(nameOf(item), slice.folded);
+            TextFold::appendName(item.nameView(), slice.folded);
         }
         for (const char c : slice.folded)
             ++slice.bytes[static_cast<unsigned char>(c)];
@@ -313,12 +307,11 @@ QList<FileItem> SearchIndex::filter(const QueryMatcher &matcher, int parts) cons
         scan(matcher, n * part / parts, n * (part + 1) / parts, indices);
         QList<FileItem> &records = found[size_t(part)];
         records.reserve(qsizetype(indices.size()));
-        // The record a few places ahead is asked for early: its reference
-        // count shares a cache line with its path, whose address needs no load.
+        // The record a few places ahead is asked for early: copying it writes its reference count.
         constexpr size_t kAhead = 16;
         for (size_t k = 0; k < indices.size(); ++k) {
             if (k + kAhead < indices.size())
-                __builtin_prefetch(&m_items.at(indices[k + kAhead]).path(), 1);
+                m_items.at(indices[k + kAhead]).prefetch<true>();
             records.append(m_items.at(indices[k]));
         }
     };

@@ -47,12 +47,11 @@ std::vector<Millis> activities(const QList<FileItem> &items)
     std::vector<Millis> out;
     out.reserve(size_t(items.size()));
     // A catalog ordered by date holds its records in no order of address:
-    // the record a few places ahead is asked for early (its path's address
-    // needs no load).
+    // the record a few places ahead is asked for early.
     constexpr qsizetype kAhead = 16;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i + kAhead < items.size())
-            __builtin_prefetch(&items.at(i + kAhead).path());
+            items.at(i + kAhead).prefetch();
         out.push_back(items.at(i).activity());
     }
     return out;
