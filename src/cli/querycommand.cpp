@@ -2,6 +2,7 @@
 
 #include "indexstore.h"
 #include "pathargument.h"
+#include "patternmatcher.h"
 #include "predicateparser.h"
 #include "sqlitemetadataindex.h"
 
@@ -50,7 +51,8 @@ int runQuery(const QStringList &arguments)
     if (!ok || max < 1)
         return complain(QStringLiteral("tovalo-cli: query: --limit takes a whole number above 0"));
     QString error;
-    if (!PredicateParser::parse(predicate, &error))
+    const std::optional<Predicate::Node> node = PredicateParser::parse(predicate, &error);
+    if (!node)
         return complain(QStringLiteral("tovalo-cli: query: predicate not understood, %1").arg(error));
 
     QString file = IndexStore::defaultFile();
@@ -72,11 +74,14 @@ int runQuery(const QStringList &arguments)
         folder = absolutePath(*given);
     }
     QString why;
-    if (!IndexStore::openReader(file, &why)) {
+    std::optional<SqliteDb> db = IndexStore::openReader(file, &why, IndexStore::Reading::once);
+    if (db && !PatternMatcher::registerWith(db->handle()))
+        why = db->errorText();
+    if (!db || !why.isEmpty()) {
         complain(QStringLiteral("tovalo-cli: query: the index at %1 cannot be read: %2").arg(file, why));
         return 1;
     }
-    const auto found = SqliteMetadataIndex(file).search(predicate, folder, max);
+    const auto found = SqliteMetadataIndex::searchOn(*db, *node, folder, max);
     if (!found) {
         // The index opened, so SQLite refused this predicate (such as a pattern too complex for it).
         complain(QStringLiteral("tovalo-cli: query: the index could not run this predicate"));

@@ -112,11 +112,21 @@ std::optional<QList<QByteArray>> SqliteMetadataIndex::search(const QString &pred
     std::unique_ptr<Connection> connection = take();
     if (!connection)
         return std::nullopt;
-    SqliteDb *db = &connection->db;
-    const PredicateSql::Statement sql = PredicateSql::select(*node, scope, maxCount);
-    SqliteStatement statement = db->prepare(sql.sql.toUtf8().constData());
+    std::optional<QList<QByteArray>> paths = searchOn(connection->db, *node, scope, maxCount);
+    if (paths)
+        giveBack(std::move(connection));
+    return paths;
+}
+
+std::optional<QList<QByteArray>> SqliteMetadataIndex::searchOn(SqliteDb &db, const Predicate::Node &node,
+                                                               const QByteArray &scope, int maxCount)
+{
+    if (maxCount <= 0)
+        return QList<QByteArray>();
+    const PredicateSql::Statement sql = PredicateSql::select(node, scope, maxCount);
+    SqliteStatement statement = db.prepare(sql.sql.toUtf8().constData());
     if (!statement.isValid()) {
-        qCWarning(lcIndex).noquote() << "Tovalo: cannot search the index:" << db->errorText();
+        qCWarning(lcIndex).noquote() << "Tovalo: cannot search the index:" << db.errorText();
         return std::nullopt;
     }
     bindAll(statement, sql.bindings);
@@ -124,11 +134,9 @@ std::optional<QList<QByteArray>> SqliteMetadataIndex::search(const QString &pred
     while (statement.step())
         paths.append(statement.blob(0));
     if (statement.failed()) {
-        qCWarning(lcIndex).noquote() << "Tovalo: index search failed:" << db->errorText();
+        qCWarning(lcIndex).noquote() << "Tovalo: index search failed:" << db.errorText();
         return std::nullopt;
     }
-    statement = SqliteStatement();
-    giveBack(std::move(connection));
     return paths;
 }
 
