@@ -74,6 +74,7 @@ int runQuery(const QStringList &arguments)
         folder = absolutePath(*given);
     }
     QString why;
+    SqliteDb::preferFewPages();
     std::optional<SqliteDb> db = IndexStore::openReader(file, &why, IndexStore::Reading::once);
     if (db && !PatternMatcher::registerWith(db->handle()))
         why = db->errorText();
@@ -81,21 +82,20 @@ int runQuery(const QStringList &arguments)
         complain(QStringLiteral("tovalo-cli: query: the index at %1 cannot be read: %2").arg(file, why));
         return 1;
     }
-    const auto found = SqliteMetadataIndex::searchOn(*db, *node, folder, max);
-    if (!found) {
+    // The whole answer in one buffer, written at once: nothing is printed
+    // for a search that fails part way, and a large buffer is mapped page
+    // by page as it fills, fresh memory being what a short process pays for.
+    QByteArray out;
+    out.reserve(1 << 22);
+    const bool ran = SqliteMetadataIndex::searchOn(*db, *node, folder, max, [&](QByteArrayView path) {
+        out += path;
+        out += '\n';
+    });
+    if (!ran) {
         // The index opened, so SQLite refused this predicate (such as a pattern too complex for it).
         complain(QStringLiteral("tovalo-cli: query: the index could not run this predicate"));
         return kRejected;
     }
-    QByteArray chunk;
-    for (const QByteArray &path : *found) {
-        chunk += path;
-        chunk += '\n';
-        if (chunk.size() > 1 << 16) {
-            writeOut(chunk);
-            chunk.clear();
-        }
-    }
-    writeOut(chunk);
+    writeOut(out);
     return 0;
 }

@@ -112,32 +112,32 @@ std::optional<QList<QByteArray>> SqliteMetadataIndex::search(const QString &pred
     std::unique_ptr<Connection> connection = take();
     if (!connection)
         return std::nullopt;
-    std::optional<QList<QByteArray>> paths = searchOn(connection->db, *node, scope, maxCount);
-    if (paths)
-        giveBack(std::move(connection));
+    QList<QByteArray> paths;
+    if (!searchOn(connection->db, *node, scope, maxCount, [&](QByteArrayView path) { paths.append(path.toByteArray()); }))
+        return std::nullopt;
+    giveBack(std::move(connection));
     return paths;
 }
 
-std::optional<QList<QByteArray>> SqliteMetadataIndex::searchOn(SqliteDb &db, const Predicate::Node &node,
-                                                               const QByteArray &scope, int maxCount)
+bool SqliteMetadataIndex::searchOn(SqliteDb &db, const Predicate::Node &node, const QByteArray &scope, int maxCount,
+                                   const std::function<void(QByteArrayView)> &each)
 {
     if (maxCount <= 0)
-        return QList<QByteArray>();
+        return true;
     const PredicateSql::Statement sql = PredicateSql::select(node, scope, maxCount);
     SqliteStatement statement = db.prepare(sql.sql.toUtf8().constData());
     if (!statement.isValid()) {
         qCWarning(lcIndex).noquote() << "Tovalo: cannot search the index:" << db.errorText();
-        return std::nullopt;
+        return false;
     }
     bindAll(statement, sql.bindings);
-    QList<QByteArray> paths;
     while (statement.step())
-        paths.append(statement.blob(0));
+        each(statement.blobView(0));
     if (statement.failed()) {
         qCWarning(lcIndex).noquote() << "Tovalo: index search failed:" << db.errorText();
-        return std::nullopt;
+        return false;
     }
-    return paths;
+    return true;
 }
 
 void SqliteMetadataIndex::installDefault()

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,10 +33,11 @@ public:
     const QString &file() const { return m_file; }
 
     // The search itself on a reader with the matching function registered
-    // (PatternMatcher::registerWith); none, with one log line, when SQLite
-    // refuses the statement.
-    static std::optional<QList<QByteArray>> searchOn(SqliteDb &db, const Predicate::Node &node,
-                                                     const QByteArray &scope, int maxCount);
+    // (PatternMatcher::registerWith): `each` sees every path found, in order,
+    // only for the length of the call. False, with one log line, when SQLite
+    // refuses the statement, possibly after some paths.
+    static bool searchOn(SqliteDb &db, const Predicate::Node &node, const QByteArray &scope, int maxCount,
+                         const std::function<void(QByteArrayView)> &each);
 
     // Makes the user's own index file the process's metadata index while
     // indexing is on, and removes it while it is off. Called at start-up and
