@@ -55,12 +55,14 @@ int runQuery(const QStringList &arguments)
     if (!node)
         return complain(QStringLiteral("tovalo-cli: query: predicate not understood, %1").arg(error));
 
-    QString file = IndexStore::defaultFile();
+    QString file;
     if (parser.isSet(index)) {
         const std::optional<QByteArray> given = pathArgument(parser.value(index), &error);
         if (!given)
             return complain(QStringLiteral("tovalo-cli: query: %1").arg(error));
         file = QFile::decodeName(*given);
+    } else {
+        file = IndexStore::defaultFile();
     }
     if (!QFileInfo::exists(file)) {
         complain(QStringLiteral("tovalo-cli: query: no index at %1 (tovalo-cli index builds it)").arg(file));

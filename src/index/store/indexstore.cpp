@@ -214,7 +214,7 @@ std::optional<SqliteDb> IndexStore::openReader(const QString &file, QString *err
         // few recycled buffers touches far fewer new pages of memory than
         // mapping the file or keeping a buffer per page, and first touches
         // are what a short process pays for most.
-        db->exec("PRAGMA cache_size=20");
+        db->exec("PRAGMA cache_size=10");
     }
     return db;
 }
