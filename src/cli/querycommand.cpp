@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +101,17 @@ int runQuery(const QStringList &arguments)
         complain(QStringLiteral("tovalo-cli: query: the index could not run this predicate"));
         return kRejected;
     }
-    writeOut(out);
-    return 0;
+    // One write for the whole answer; nothing went to standard output before it.
+    for (qsizetype at = 0; at < out.size();) {
+        const ssize_t wrote = ::write(STDOUT_FILENO, out.constData() + at, size_t(out.size() - at));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        at += wrote;
+    }
+    // Nothing is left to tidy: the connection only read and the answer is
+    // out. Running every library's teardown would cost a run this short
+    // more than its search.
+    std::_Exit(0);
 }
