@@ -27,7 +27,7 @@ and clean-up cards as JSON lines for scripts.")
 # fonts; text recognition and subject detection need their data files;
 # libcrypto and libplist are opened at run time, so the library scan does not see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-material-design-icons-iconfont, fonts-inter, fonts-jetbrains-mono, tesseract-ocr-eng, opencv-data, libssl3 | libssl3t64, libplist3")
+    "fonts-material-design-icons-iconfont, fonts-inter, fonts-jetbrains-mono, tesseract-ocr-eng, opencv-data, libssl3 | libssl3t64, libplist3 | libplist-2.0-4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-image-formats-plugins, adwaita-icon-theme, squashfs-tools, upower")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "power-profiles-daemon, trash-cli")
