@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <ftw.h>
 #include <functional>
@@ -87,6 +88,13 @@ QByteArray output(const QString &program, const QStringList &arguments)
     return p.readAllStandardOutput();
 }
 
+// The machine's other work over the last minute, printed with the figures it stretches.
+double loadAverage()
+{
+    double load[1] = {-1};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 QSet<QByteArray> lines(const QByteArray &out)
 {
     QSet<QByteArray> set;
@@ -123,6 +131,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "updatedb failed\n");
         return 1;
     }
+    const double loadBefore = loadAverage();
     const QString cli = QStringLiteral(TOVALO_CLI);
     const QString plocate = QStringLiteral("plocate");
     std::printf("tree: %s\n\n%-28s %10s %10s %8s %s\n", tree.constData(), "", "tovalo", "plocate", "ratio", "found");
@@ -153,6 +162,7 @@ int main(int argc, char **argv)
             std::printf("  different paths found\n");
         }
     }
-    std::printf("\ngoals: as a command <= 2x plocate, in process <= 5 ms%s\n", same ? "" : "; the two found different paths");
+    std::printf("\nload average %.2f at the start, %.2f at the end\n", loadBefore, loadAverage());
+    std::printf("goals: as a command <= 2x plocate, in process <= 5 ms%s\n", same ? "" : "; the two found different paths");
     return same ? 0 : 1;
 }

@@ -19,10 +19,12 @@
 
 namespace {
 
-double threadCpu()
+// All of this process's threads: the subject detectors work on a pool of
+// their own, and the peer's figure is its whole process too.
+double processCpu()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -62,9 +64,9 @@ int main(int argc, char **argv)
     std::printf("%-22s %6s %6s   %7s %7s\n", "shot", "tovalo", "tess", "tovalo", "tess");
     std::printf("%-22s %6s %6s   %7s %7s\n", "", "recall", "recall", "cpu s", "cpu s");
     for (const RealScreenshots::Shot &shot : shots) {
-        double wall0 = now(), cpu0 = threadCpu();
+        double wall0 = now(), cpu0 = processCpu();
         const ImageAnalysis::Result ours = ImageAnalysis::perform(shot.path, true);
-        const double ourCpu = threadCpu() - cpu0, ourWall = now() - wall0;
+        const double ourCpu = processCpu() - cpu0, ourWall = now() - wall0;
 
         QProcess tesseract;
         tesseract.setProcessEnvironment(env);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <malloc.h>
 
 namespace {
@@ -47,6 +49,33 @@ const Subcommand *commandNamed(const QString &name)
     return nullptr;
 }
 
+// A query runs before the application object exists when no help can be
+// asked for (help names the program through it): that object's start-up,
+// the locale and the event loop's context, is a large part of such a short
+// run. Only the options that take a value qualify; anything else, even a
+// value that merely looks like an option, takes the ordinary way.
+bool queriesWithoutApplication(int argc, char **argv)
+{
+    if (argc < 3 || std::strcmp(argv[1], "query") != 0)
+        return false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--")
+            return true;
+        if (arg.starts_with('-') && !arg.starts_with("--index") && !arg.starts_with("--scope") &&
+            !arg.starts_with("--limit"))
+            return false;
+    }
+    return true;
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tovalo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovalo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOVALO_VERSION));
+}
+
 } // namespace
 
 bool parseOrComplain(QCommandLineParser &parser, const QStringList &arguments)
@@ -87,10 +116,14 @@ int main(int argc, char **argv)
     // threads; growing their heaps in large steps spares thousands of
     // mprotect calls (untouched pages cost nothing).
     ::mallopt(M_TOP_PAD, 16 << 20);
+    nameApplication();
+    if (queriesWithoutApplication(argc, argv)) {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args.append(QString::fromLocal8Bit(argv[i]));
+        return runQuery(args);
+    }
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tovalo"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovalo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TOVALO_VERSION));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         usage(stderr);

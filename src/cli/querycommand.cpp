@@ -2,13 +2,17 @@
 
 #include "indexstore.h"
 #include "pathargument.h"
+#include "patternmatcher.h"
 #include "predicateparser.h"
 #include "sqlitemetadataindex.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -50,15 +54,18 @@ int runQuery(const QStringList &arguments)
     if (!ok || max < 1)
         return complain(QStringLiteral("tovalo-cli: query: --limit takes a whole number above 0"));
     QString error;
-    if (!PredicateParser::parse(predicate, &error))
+    const std::optional<Predicate::Node> node = PredicateParser::parse(predicate, &error);
+    if (!node)
         return complain(QStringLiteral("tovalo-cli: query: predicate not understood, %1").arg(error));
 
-    QString file = IndexStore::defaultFile();
+    QString file;
     if (parser.isSet(index)) {
         const std::optional<QByteArray> given = pathArgument(parser.value(index), &error);
         if (!given)
             return complain(QStringLiteral("tovalo-cli: query: %1").arg(error));
         file = QFile::decodeName(*given);
+    } else {
+        file = IndexStore::defaultFile();
     }
     if (!QFileInfo::exists(file)) {
         complain(QStringLiteral("tovalo-cli: query: no index at %1 (tovalo-cli index builds it)").arg(file));
@@ -72,25 +79,39 @@ int runQuery(const QStringList &arguments)
         folder = absolutePath(*given);
     }
     QString why;
-    if (!IndexStore::openReader(file, &why)) {
+    SqliteDb::preferFewPages();
+    std::optional<SqliteDb> db = IndexStore::openReader(file, &why, IndexStore::Reading::once);
+    if (db && !PatternMatcher::registerWith(db->handle()))
+        why = db->errorText();
+    if (!db || !why.isEmpty()) {
         complain(QStringLiteral("tovalo-cli: query: the index at %1 cannot be read: %2").arg(file, why));
         return 1;
     }
-    const auto found = SqliteMetadataIndex(file).search(predicate, folder, max);
-    if (!found) {
+    // The whole answer in one buffer, written at once: nothing is printed
+    // for a search that fails part way, and a large buffer is mapped page
+    // by page as it fills, fresh memory being what a short process pays for.
+    QByteArray out;
+    out.reserve(1 << 22);
+    const bool ran = SqliteMetadataIndex::searchOn(*db, *node, folder, max, [&](QByteArrayView path) {
+        out += path;
+        out += '\n';
+    });
+    if (!ran) {
         // The index opened, so SQLite refused this predicate (such as a pattern too complex for it).
         complain(QStringLiteral("tovalo-cli: query: the index could not run this predicate"));
         return kRejected;
     }
-    QByteArray chunk;
-    for (const QByteArray &path : *found) {
-        chunk += path;
-        chunk += '\n';
-        if (chunk.size() > 1 << 16) {
-            writeOut(chunk);
-            chunk.clear();
-        }
+    // One write for the whole answer; nothing went to standard output before it.
+    for (qsizetype at = 0; at < out.size();) {
+        const ssize_t wrote = ::write(STDOUT_FILENO, out.constData() + at, size_t(out.size() - at));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        at += wrote;
     }
-    writeOut(chunk);
-    return 0;
+    // Nothing is left to tidy: the connection only read and the answer is
+    // out. Running every library's teardown would cost a run this short
+    // more than its search.
+    std::_Exit(0);
 }

@@ -78,6 +78,36 @@ std::vector<Find> distinct(std::vector<Find> finds)
     return kept;
 }
 
+// Faces, bodies and cats are photographed, and a photograph has texture all
+// over. A screen is flat fills with thin edges of text and frames between
+// them. Where every spot of a picture lies within a quarter of the smallest
+// subject's size of a flat spot, no subject fits and the cascades need not
+// search it. Whether some area is textured throughout, far from any spot
+// of one exact colour:
+bool hasTexturedArea(const cv::Mat &bgr)
+{
+    // Nearest sampling keeps flat fills exactly flat.
+    cv::Mat pixels = bgr;
+    const double scale = std::min(1.0, double(2 * HaarClassifier::kLongSide) / std::max(bgr.cols, bgr.rows));
+    if (scale < 1.0)
+        cv::resize(bgr, pixels, cv::Size(), scale, scale, cv::INTER_NEAREST);
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat high;
+    cv::Mat low;
+    cv::dilate(pixels, high, square);
+    cv::erode(pixels, low, square);
+    cv::Mat range;
+    cv::absdiff(high, low, range);
+    cv::transform(range, range, cv::Matx13f(1, 1, 1));
+    const cv::Mat flat = range == 0;
+    if (cv::countNonZero(flat) == 0)
+        return true;
+    const int reach = std::max(1, std::max(pixels.cols, pixels.rows) * kMinSize / (4 * HaarClassifier::kLongSide));
+    cv::Mat near;
+    cv::dilate(flat, near, cv::getStructuringElement(cv::MORPH_RECT, {2 * reach + 1, 2 * reach + 1}));
+    return cv::countNonZero(near) < int(near.total());
+}
+
 } // namespace
 
 struct HaarClassifier::Cascades
@@ -114,6 +144,8 @@ bool HaarClassifier::isReady() const
 QList<ImageClassifier::Observation> HaarClassifier::classify(const Picture &picture)
 {
     if (m_cascades->loaded.empty() || picture.width() == 0 || picture.height() == 0)
+        return {};
+    if (!hasTexturedArea(picture.pixels()))
         return {};
     cv::Mat gray;
     cv::cvtColor(picture.pixels(), gray, cv::COLOR_BGR2GRAY);

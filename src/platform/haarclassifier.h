@@ -10,6 +10,8 @@
 // for faces, bodies and cat faces. It gives the labels "face", "person",
 // "people" (two or more persons) and "cat"; a label's confidence grows with
 // how many overlapping detection windows agree on the strongest find.
+// A picture with no textured area, such as a screen of flat fills and
+// text, holds none of these subjects and is not searched.
 class HaarClassifier final : public ImageClassifier
 {
 public:

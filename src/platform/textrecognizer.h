@@ -18,7 +18,9 @@ class TextRecognizer final
 public:
     // Small text is enlarged until its capital letters are this tall before
     // reading: enough for the page layout to find its lines and letters.
-    static constexpr int kCapitalHeight = 22;
+    // Larger reads no better, since the engine scales every line to its own
+    // input height, and the layout analysis costs time with every pixel.
+    static constexpr int kCapitalHeight = 13;
     static constexpr double kMaxUpscale = 4.0;
     // Upscaling stops at this many pixels, so large photos are read as they are.
     static constexpr qint64 kMaxScaledPixels = 16'000'000;

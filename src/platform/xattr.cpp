@@ -8,9 +8,50 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <cstring>
+#include <dlfcn.h>
 #include <memory>
 
 namespace {
+
+// The few calls that read a property list, looked up once in libplist,
+// which is opened when the first list is met rather than at every start.
+struct PlistCalls
+{
+    decltype(&plist_from_memory) fromMemory = nullptr;
+    decltype(&plist_get_node_type) nodeType = nullptr;
+    decltype(&plist_array_get_size) arraySize = nullptr;
+    decltype(&plist_array_get_item) arrayItem = nullptr;
+    decltype(&plist_get_string_val) stringValue = nullptr;
+    // Set last: the calls are all there when it is.
+    decltype(&plist_free) release = nullptr;
+
+    template <typename F>
+    static bool bind(void *library, const char *name, F &into)
+    {
+        into = reinterpret_cast<F>(::dlsym(library, name));
+        return into != nullptr;
+    }
+
+    PlistCalls()
+    {
+        void *library = ::dlopen(TOVALO_LIBPLIST, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            qWarning("Tovalo: cannot open %s, so download sources go unread: %s", TOVALO_LIBPLIST, ::dlerror());
+            return;
+        }
+        decltype(&plist_free) found = nullptr;
+        if (bind(library, "plist_from_memory", fromMemory) && bind(library, "plist_get_node_type", nodeType) &&
+            bind(library, "plist_array_get_size", arraySize) && bind(library, "plist_array_get_item", arrayItem) &&
+            bind(library, "plist_get_string_val", stringValue) && bind(library, "plist_free", found))
+            release = found;
+    }
+};
+
+const PlistCalls &plistCalls()
+{
+    static const PlistCalls calls; // kept for the life of the process
+    return calls;
+}
 
 // Size first, then a buffer of exactly that size: attributes are small and rare.
 QByteArray read(const QByteArray &path, const char *name)
@@ -117,21 +158,24 @@ QStringList decodeStringList(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || bytes.size() > 16 * 1024 * 1024)
         return {};
+    const PlistCalls &plist = plistCalls();
+    if (!plist.release)
+        return {};
     plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    plist.fromMemory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root)
         return {};
-    std::unique_ptr<void, void (*)(plist_t)> guard(root, plist_free);
-    if (plist_get_node_type(root) != PLIST_ARRAY)
+    std::unique_ptr<void, void (*)(plist_t)> guard(root, plist.release);
+    if (plist.nodeType(root) != PLIST_ARRAY)
         return {};
     QStringList out;
-    const uint32_t count = plist_array_get_size(root);
+    const uint32_t count = plist.arraySize(root);
     for (uint32_t i = 0; i < count; ++i) {
-        plist_t node = plist_array_get_item(root, i);
-        if (plist_get_node_type(node) != PLIST_STRING)
+        plist_t node = plist.arrayItem(root, i);
+        if (plist.nodeType(node) != PLIST_STRING)
             return {};
         char *value = nullptr;
-        plist_get_string_val(node, &value);
+        plist.stringValue(node, &value);
         out.append(QString::fromUtf8(value ? value : ""));
         std::free(value);
     }

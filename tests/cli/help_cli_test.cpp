@@ -47,6 +47,24 @@ TEST(CliHelp, HelpForOneCommandIsThatCommandsOptions)
     EXPECT_EQ(unknown.err.count('\n'), 1);
 }
 
+// A query answers before the application object exists unless help may be
+// asked for; help names the program through that object, wherever the option stands.
+TEST(CliHelp, QueryHelpNamesTheProgramWhereverAskedFor)
+{
+    const QList<QStringList> asked = {{"query", "--help"},
+                                      {"query", "-h"},
+                                      {"query", "--index", "none.sqlite", "--help"},
+                                      {"query", "--limit", "3", "-h", "kMDItemFSName == \"a\""}};
+    for (const QStringList &args : asked) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.status, 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.out.startsWith("Usage: ")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("tovalo-cli [options] PREDICATE")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("--limit"));
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+}
+
 TEST(CliHelp, VersionAndMistakes)
 {
     const CliRun version = cli({"--version"});

@@ -6,6 +6,8 @@
 #include "qtprinters.h"
 #include "testimages.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -146,6 +148,36 @@ TEST(HaarSubjects, FindsFacesAndPeopleAndNothingInAnEmptyPicture)
     EXPECT_EQ(labels, (QStringList{"face", "people", "person"}));
     // Both faces are clear enough to be kept as subjects.
     EXPECT_EQ(OCRIndex::subjectLabels(found).size(), 3);
+}
+
+// A screen of text holds no subject; a photograph shown on it is searched
+// as a photograph is.
+TEST(HaarSubjects, FindsAFaceInAPhotographOnAScreenOfText)
+{
+    TempTree tree;
+    HaarClassifier haar;
+    ASSERT_TRUE(haar.isReady());
+    QList<TestImages::Text> lines;
+    for (int i = 0; i < 30; ++i)
+        lines.append({QPoint(20, 30 + 24 * i), QStringLiteral("backup %1 invoice terminal calendar review").arg(i)});
+    const QByteArray screen = tree.path("screen.png");
+    TestImages::writeText(screen, QSize(1280, 760), lines, 16);
+    EXPECT_TRUE(haar.classify(*Picture::load(screen)).isEmpty());
+
+    const QByteArray face = tree.path("face.png");
+    TestImages::writeFaces(face, 1);
+    QImage shown(QFile::decodeName(screen));
+    {
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(720, 160, 480, 360), QImage(QFile::decodeName(face)));
+    }
+    const QByteArray photo = tree.path("photo-on-screen.png");
+    ASSERT_TRUE(shown.save(QFile::decodeName(photo), "PNG"));
+    QStringList labels;
+    for (const ImageClassifier::Observation &o : haar.classify(*Picture::load(photo)))
+        labels.append(o.identifier);
+    EXPECT_TRUE(labels.contains(QStringLiteral("face"))) << labels.join(u' ').toStdString();
 }
 
 TEST_F(TinyModel, MapsTheModelsOutputsToTheLabelsFile)

@@ -112,24 +112,32 @@ std::optional<QList<QByteArray>> SqliteMetadataIndex::search(const QString &pred
     std::unique_ptr<Connection> connection = take();
     if (!connection)
         return std::nullopt;
-    SqliteDb *db = &connection->db;
-    const PredicateSql::Statement sql = PredicateSql::select(*node, scope, maxCount);
-    SqliteStatement statement = db->prepare(sql.sql.toUtf8().constData());
-    if (!statement.isValid()) {
-        qCWarning(lcIndex).noquote() << "Tovalo: cannot search the index:" << db->errorText();
-        return std::nullopt;
-    }
-    bindAll(statement, sql.bindings);
     QList<QByteArray> paths;
-    while (statement.step())
-        paths.append(statement.blob(0));
-    if (statement.failed()) {
-        qCWarning(lcIndex).noquote() << "Tovalo: index search failed:" << db->errorText();
+    if (!searchOn(connection->db, *node, scope, maxCount, [&](QByteArrayView path) { paths.append(path.toByteArray()); }))
         return std::nullopt;
-    }
-    statement = SqliteStatement();
     giveBack(std::move(connection));
     return paths;
+}
+
+bool SqliteMetadataIndex::searchOn(SqliteDb &db, const Predicate::Node &node, const QByteArray &scope, int maxCount,
+                                   const std::function<void(QByteArrayView)> &each)
+{
+    if (maxCount <= 0)
+        return true;
+    const PredicateSql::Statement sql = PredicateSql::select(node, scope, maxCount);
+    SqliteStatement statement = db.prepare(sql.sql.toUtf8().constData());
+    if (!statement.isValid()) {
+        qCWarning(lcIndex).noquote() << "Tovalo: cannot search the index:" << db.errorText();
+        return false;
+    }
+    bindAll(statement, sql.bindings);
+    while (statement.step())
+        each(statement.blobView(0));
+    if (statement.failed()) {
+        qCWarning(lcIndex).noquote() << "Tovalo: index search failed:" << db.errorText();
+        return false;
+    }
+    return true;
 }
 
 void SqliteMetadataIndex::installDefault()

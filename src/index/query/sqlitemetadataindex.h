@@ -1,12 +1,17 @@
 #pragma once
 
 #include "metadataindex.h"
+#include "predicate.h"
 
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 #include <mutex>
 #include <vector>
+
+class SqliteDb;
 
 // The wide search over the application's own index file: predicates are
 // parsed, turned into one SQL statement with bound values and run on a
@@ -26,6 +31,13 @@ public:
     std::optional<QList<QByteArray>> search(const QString &predicate, const QByteArray &scope, int maxCount) override;
 
     const QString &file() const { return m_file; }
+
+    // The search itself on a reader with the matching function registered
+    // (PatternMatcher::registerWith): `each` sees every path found, in order,
+    // only for the length of the call. False, with one log line, when SQLite
+    // refuses the statement, possibly after some paths.
+    static bool searchOn(SqliteDb &db, const Predicate::Node &node, const QByteArray &scope, int maxCount,
+                         const std::function<void(QByteArrayView)> &each);
 
     // Makes the user's own index file the process's metadata index while
     // indexing is on, and removes it while it is off. Called at start-up and

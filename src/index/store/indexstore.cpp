@@ -189,7 +189,7 @@ std::unique_ptr<IndexStore> IndexStore::open(const QString &file, QString *error
     return nullptr;
 }
 
-std::optional<SqliteDb> IndexStore::openReader(const QString &file, QString *error)
+std::optional<SqliteDb> IndexStore::openReader(const QString &file, QString *error, Reading reading)
 {
     if (!QFileInfo::exists(file)) {
         if (error)
@@ -202,12 +202,20 @@ std::optional<SqliteDb> IndexStore::openReader(const QString &file, QString *err
         return std::nullopt;
     }
     std::optional<SqliteDb> db = SqliteDb::open(file, SqliteDb::Mode::readOnly, error);
-    // A search looks up rows all over the files table; SQLite's default
-    // cache of 2 MB would read most of them from the disk again each time.
-    // Mapped, pages are read where the page cache holds them: no copy and no
-    // buffer per page, which is most of a one-off query's cost.
-    if (db)
+    if (!db)
+        return db;
+    if (reading == Reading::kept) {
+        // A search looks up rows all over the files table; SQLite's default
+        // cache of 2 MB would read most of them from the disk again each time.
+        // Mapped, pages are read where the page cache holds them, with no copy.
         db->exec("PRAGMA cache_size=-32768; PRAGMA mmap_size=1073741824");
+    } else {
+        // One search visits each row's page about once: copying pages into a
+        // few recycled buffers touches far fewer new pages of memory than
+        // mapping the file or keeping a buffer per page, and first touches
+        // are what a short process pays for most.
+        db->exec("PRAGMA cache_size=10");
+    }
     return db;
 }
 

@@ -31,9 +31,15 @@ public:
     // be made at all, e.g. on a read-only disk.
     static std::unique_ptr<IndexStore> open(const QString &file, QString *error = nullptr);
 
+    // How long a reader lives: `kept` connections serve many searches with
+    // their pages warm; a `once` connection serves one search in a short
+    // process, where every page first touched is a cost and nothing is reused.
+    enum class Reading { kept, once };
+
     // A read-only connection to an index file, or none when it does not exist
     // or cannot be read. Safe from any thread.
-    static std::optional<SqliteDb> openReader(const QString &file, QString *error = nullptr);
+    static std::optional<SqliteDb> openReader(const QString &file, QString *error = nullptr,
+                                              Reading reading = Reading::kept);
 
     ~IndexStore();
     IndexStore(const IndexStore &) = delete;

@@ -46,6 +46,12 @@ std::optional<SqliteDb> SqliteDb::open(const QString &file, Mode mode, QString *
     return out;
 }
 
+void SqliteDb::preferFewPages()
+{
+    // No buffer of our own and no pages set aside up front.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+}
+
 bool SqliteDb::exec(const char *sql, QString *error)
 {
     char *message = nullptr;

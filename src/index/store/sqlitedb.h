@@ -26,6 +26,12 @@ public:
     // read-only connection never creates the file.
     static std::optional<SqliteDb> open(const QString &file, Mode mode, QString *error = nullptr);
 
+    // For a short process that runs one search: SQLite's page caches take a
+    // page when one is needed instead of twenty at once, pages a process
+    // first touches being its main cost. Only before SQLite's first use in
+    // the process; later calls change nothing.
+    static void preferFewPages();
+
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
     // Runs statements that return nothing; false (with the reason) on the first error.

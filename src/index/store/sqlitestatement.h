@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -43,6 +44,8 @@ public:
     bool isNull(int column) const;
     qint64 int64(int column) const;
     QByteArray blob(int column) const;
+    // The same bytes without a copy, valid until the next step or reset.
+    QByteArrayView blobView(int column) const;
     QString text(int column) const;
 
 private:
