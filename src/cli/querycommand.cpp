@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -106,8 +107,12 @@ int runQuery(const QStringList &arguments)
         const ssize_t wrote = ::write(STDOUT_FILENO, out.constData() + at, size_t(out.size() - at));
         if (wrote < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0)
-            break;
+        if (wrote <= 0) {
+            // A full disk or a closed reader: the answer did not arrive, and the status says so.
+            complain(QStringLiteral("tovalo-cli: query: cannot write the answer: %1")
+                         .arg(QString::fromLocal8Bit(std::strerror(wrote < 0 ? errno : ENOSPC))));
+            std::_Exit(1);
+        }
         at += wrote;
     }
     // Nothing is left to tidy: the connection only read and the answer is

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 
 // A script tells "there is no index" from "the index refused this predicate" by the exit status.
 TEST(QueryCommand, EachFailureHasItsOwnExitStatus)
@@ -40,4 +41,20 @@ TEST(QueryCommand, EachFailureHasItsOwnExitStatus)
         EXPECT_EQ(run.out.isEmpty(), !c.predicate.contains(u"a.*"));
         EXPECT_EQ(run.err.count("tovalo-cli: "), c.status == 0 ? 0 : 1) << run.err.toStdString();
     }
+}
+
+// An answer that could not be written is a failure, not an empty success.
+TEST(QueryCommand, AnAnswerThatCannotBeWrittenFails)
+{
+    TempTree tree;
+    const QString file = QFile::decodeName(tree.path("index.sqlite"));
+    tree.file("home/Documents/a.txt", "words");
+    ASSERT_TRUE(Indexer(file, {tree.path("home")}, ExtractClient::helperCommand()).runPass(false));
+    QProcess query;
+    query.setStandardOutputFile(QStringLiteral("/dev/full"));
+    query.start(QStringLiteral(TOVALO_CLI),
+                {QStringLiteral("query"), QStringLiteral("--index"), file, QStringLiteral("kMDItemFSName == \"a.*\"")});
+    ASSERT_TRUE(query.waitForFinished(30'000));
+    EXPECT_EQ(query.exitCode(), 1);
+    EXPECT_TRUE(query.readAllStandardError().contains("cannot write the answer")) << "no message";
 }
